@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <random>
 #include <set>
@@ -184,7 +186,7 @@ TEST(Random, StaysBelowItsBoundAndCoversIt) {
 
 // The distances of rows to a set of members (a map's landmarks), taken a
 // component of many members at a time, are those of each pair, in the unit
-// the table's size asks for.
+// the table's size asks for; those of a row that misses a value too.
 TEST(Distances, ToASetAreThoseOfEachPairInAnyUnit) {
     std::mt19937 gen(5);
     const Table table = TableOf(RandomRows(30, 7, gen));
@@ -198,5 +200,12 @@ TEST(Distances, ToASetAreThoseOfEachPairInAnyUnit) {
                 ASSERT_FLOAT_EQ(out[j], VectorDistance(table.Row(i), table.Row(members[static_cast<std::size_t>(j - 1)]), 7, unit))
                     << unit << ": " << i << "," << j;
         }
+        float gap[8];  // a row missing its second component, over the members' components one by one
+        std::copy(table.Row(5), table.Row(5) + 8, gap);
+        gap[2] = std::numeric_limits<float>::quiet_NaN();
+        set.From(gap, false, out);
+        for (int j = 1; j <= 4; ++j)
+            ASSERT_FLOAT_EQ(out[j], VectorDistance(gap, table.Row(members[static_cast<std::size_t>(j - 1)]), 7, unit))
+                << unit << ": missing, " << j;
     }
 }
