@@ -25,6 +25,7 @@
 #include "view/ViewFit.h"
 #include "view/ViewTransform.h"
 #include "window/TForm1.h"
+#include "writers/Coordinates.h"
 #include "writers/MapPicture.h"
 
 namespace {
@@ -554,6 +555,10 @@ private slots:
             QVERIFY(onAny);
         }
         QVERIFY(onOwn >= 145);
+        QString layer;  // the coordinates give the map's rows, then the layer's, each once
+        for (const QString& line : QString::fromStdString(CoordinatesText(s)).split('\n', Qt::SkipEmptyParts).mid(1))
+            layer += line.back();
+        QCOMPARE(layer, QString(150, '0') + QString(150, '1'));
     }
 
     // Without a seed the status line names the clock's: typed into the
