@@ -87,6 +87,16 @@ TEST_F(ViewState, FitLeavesNoRoomForThePlacedRowsNames) {
     EXPECT_EQ(scale[1], scale[0]);
 }
 
+// A map whose points all lie on one place has no spread to fit: the view
+// keeps its scale.
+TEST_F(ViewState, FitKeepsTheScaleOfAMapOfOnePlace) {
+    for (int i = 1; i <= 3; ++i)
+        for (int a = 1; a <= 3; ++a) session.map.Point(i)[a] = 5;
+    const double before = session.view.centre[5];
+    FitMap(form, session);
+    EXPECT_EQ(session.view.centre[5], before);
+}
+
 // "View" goes from bars to numbers, from numbers to names when the items
 // have them and back to bars otherwise; "edge lim" adds a blank line.
 TEST_F(ViewState, ViewCyclesTheLabelsAndEdgeLimAddsABlankLine) {
