@@ -153,16 +153,17 @@ TEST(NeighbourMap, TakesItemsNeighboursFromTheirKnownDistances) {
     EXPECT_EQ(NearestItems(d, {3, 1, 2}, 2).rows, (std::vector<int>{2, -1, 2, -1, 1, 0}));
 }
 
-// An all-rows run over 600 rows, three copies of 200, in `dir`, with the
-// map asked for; with `press`, STOP once the neighbours map begins.
+// An all-rows run over `n` rows, three copies of a third of them, in
+// `dir`, with the map asked for; with `press`, STOP once the neighbours map
+// begins. Up to 400 rows the map is of the items' distances.
 enum class Press { Nothing, StopOnceItBegins };
 struct NeighboursRun {
     FakeForm form;
     Session session;
-    NeighboursRun(const TempDir& dir, MapMethod method, Press press = Press::Nothing) {
+    NeighboursRun(const TempDir& dir, MapMethod method, Press press = Press::Nothing, int n = 600) {
         std::string rows;
-        for (int i = 0; i < 600; ++i) {
-            const int r = i % 200;
+        for (int i = 0; i < n; ++i) {
+            const int r = i % (n / 3);
             rows += Format("%d.%d\t%d.%d\t%d\n", r % 3 * 10 + r % 7, r % 10, r % 3 * 5 + r % 5, r % 9, r % 11);
         }
         dir.Write("t.txt", rows);
@@ -190,22 +191,28 @@ struct NeighboursRun {
 };
 
 // Rows equal to each other, landmarks among them, land in one place, and
-// the 200 different rows in 200 places, each in its own: the map fits the
+// the different rows each in its own, also on a map of items: the map fits the
 // rows' distances not far worse than the map of the distances (rows in
 // each other's places fit them several times worse). The message list is
 // that map's.
 TEST(NeighbourMapRun, LandsEqualRowsTogether) {
-    const TempDir dir;
-    const NeighboursRun run(dir, MapMethod::Neighbours), distances(dir, MapMethod::Distances);
-    ASSERT_EQ(run.form.outcome, Outcome::Finished);
-    ASSERT_EQ(run.session.map.n, 600);
-    for (int row = 1; row <= 200; ++row)
-        EXPECT_TRUE(run.Together(row, row + 200) && run.Together(row, row + 400)) << row;
-    std::set<std::vector<float>> places;
-    for (int i = 1; i <= 600; ++i) places.insert({run.session.map.Point(i) + 1, run.session.map.Point(i) + 4});
-    EXPECT_EQ(places.size(), 200u);
-    EXPECT_LT(run.session.landmarks.fit.stress1, 2 * distances.session.landmarks.fit.stress1);
-    EXPECT_EQ(run.form.memo, distances.form.memo);
+    for (const int n : {600, 300}) {
+        const TempDir dir;
+        const NeighboursRun run(dir, MapMethod::Neighbours, Press::Nothing, n),
+            distances(dir, MapMethod::Distances, Press::Nothing, n);
+        ASSERT_EQ(run.form.outcome, Outcome::Finished);
+        ASSERT_EQ(run.session.map.n, n);
+        const int third = n / 3;
+        for (int row = 1; row <= third; ++row)
+            EXPECT_TRUE(run.Together(row, row + third) && run.Together(row, row + 2 * third)) << n << ": " << row;
+        std::set<std::vector<float>> places;
+        for (int i = 1; i <= n; ++i) places.insert({run.session.map.Point(i) + 1, run.session.map.Point(i) + 4});
+        EXPECT_EQ(places.size(), static_cast<std::size_t>(third)) << n;
+        if (n > 400) {  // the fit over all rows
+            EXPECT_LT(run.session.landmarks.fit.stress1, 2 * distances.session.landmarks.fit.stress1);
+        }
+        EXPECT_EQ(run.form.memo, distances.form.memo) << n;
+    }
 }
 
 // STOP during the epochs leaves the map of the last whole one, inside the
