@@ -636,8 +636,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "warning: line 3 holds no value: not an item (1 such row in all)",
                        "warning: the file ends at line 6 with 3 rows, fewer than \"Input size\" 4: 3 used"},
                       {"Z 0", "o 2", "line\nbreak 3"}},
-        RealWorldFile{"quotedThousandsAndMacLineEnds",
-                      "\"1,065.0\",2\r\"2,130.5\",4\r",
+        RealWorldFile{"quotedThousandsOneAfterABlankAndMacLineEnds",  // as R reads them
+                      "\"1,065.0\",2\r \"2,130.5\",4\r",
                       2,
                       {"1065 2", "2130.5 4"},
                       "read 2 rows of 2 values from data.txt",
