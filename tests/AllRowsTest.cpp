@@ -385,17 +385,23 @@ TEST(ClusterJoin, FollowsTheLastRoundOfAssignment) {
     for (const auto& c : cases) EXPECT_EQ(join.CentreFor(c.distances), c.centre) << c.distances[1];
 }
 
-// Over few rows the sampled figures are the map's own: every pair, every row.
+// Over few rows the sampled figures are the map's own: every pair, every
+// row; up to 447 rows (100,000 pairs) whatever the seed.
 TEST(RowsFit, IsTheMapsFitWhereThereAreFewRows) {
     std::vector<std::vector<float>> rows;
     MapLayout map;
-    map.Resize(60);
-    for (int i = 1; i <= 60; ++i) {
+    map.Resize(447);
+    for (int i = 1; i <= 447; ++i) {
         const float x = static_cast<float>((i * 37) % 61), y = static_cast<float>((i * 17) % 29);
         rows.push_back({x, y, static_cast<float>((i * 7) % 13)});
         map.Point(i)[1] = x * 0.3f + static_cast<float>(i % 5) * 0.1f;
         map.Point(i)[2] = y * 0.3f;
     }
+    const auto goOn = [] { return true; };
+    EXPECT_EQ(MeasureRowsFit(map, TableOf(rows), 3, 1, 2, 5, goOn).stress1,
+              MeasureRowsFit(map, TableOf(rows), 3, 1, 2, 6, goOn).stress1);
+    map.KeepPoints(60);
+    rows.resize(60);
     const Table table = TableOf(rows);
     DistanceMatrix d;
     BuildDistanceMatrix(table, 60, 3, d);
