@@ -178,7 +178,7 @@ TEST_F(FitTheMap, DuringARunKeepsTheCentreTheRunSets) {
 // whole groups of rows; it must find what sorting every row finds: rows
 // spread evenly over a cube of whole numbers (so that many are equal and
 // ties go to the lower row, and nearest rows often lie in another group),
-// beside a group far from them.
+// beside a group far from them; and on the map.
 TEST(RowNeighbourSearch, FindsWhatSortingEveryRowFinds) {
     constexpr int n = 700, dim = 8, k = kMaxRowNeighbours;
     Table rows;
@@ -191,12 +191,16 @@ TEST(RowNeighbourSearch, FindsWhatSortingEveryRowFinds) {
             rows.Row(i)[q] = static_cast<float>((state >> 16) % 10 + (i > 600 ? 1000 : 0));
         }
     }
-    MapLayout map;
+    MapLayout map;  // on the map, by their first two values, apart; the first sixteen far off
     map.Resize(n);
+    for (int i = 1; i <= n; ++i) {
+        map.Point(i)[1] = rows.Row(i)[1] + static_cast<float>(i) * 1e-3f;
+        map.Point(i)[2] = rows.Row(i)[2] + (i <= 16 ? 5000.0f : 0.0f);
+    }
     const float unit = 0.5f;
     const RowNeighbours search(rows, n, dim, unit, map, 2, [] { return true; });
     for (int i = 1; i <= n; i += 3) {
-        std::vector<std::pair<double, int>> all;
+        std::vector<std::pair<double, int>> all, onMap;
         for (int j = 1; j <= n; ++j) {
             if (j == i) continue;
             float s = 0;
@@ -205,10 +209,16 @@ TEST(RowNeighbourSearch, FindsWhatSortingEveryRowFinds) {
                 s += d * d;
             }
             all.emplace_back(std::sqrt(s) * unit, j);
+            onMap.emplace_back(std::hypot(map.Point(i)[1] - map.Point(j)[1], map.Point(i)[2] - map.Point(j)[2]), j);
         }
         std::sort(all.begin(), all.end());
-        int found[k];
+        std::sort(onMap.begin(), onMap.end());
+        int found[k], near[k];
         search.ByData(i, k, found);
-        for (int a = 0; a < k; ++a) ASSERT_EQ(found[a], all[static_cast<std::size_t>(a)].second) << "row " << i;
+        search.OnMap(i, k, near);
+        for (int a = 0; a < k; ++a) {
+            ASSERT_EQ(found[a], all[static_cast<std::size_t>(a)].second) << "row " << i;
+            ASSERT_EQ(near[a], onMap[static_cast<std::size_t>(a)].second) << "row " << i << " on the map";
+        }
     }
 }
