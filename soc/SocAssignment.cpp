@@ -1,6 +1,7 @@
 #include "soc/SocAssignment.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -28,21 +29,36 @@ namespace {
 
 // Whether the two hold the same bits: a value that is not a number equals
 // itself here.
-template <class T, class A, class B>
-bool SameBits(const std::vector<T, A>& a, const std::vector<T, B>& b) {
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// FNV-1a over the 64-bit words of the bytes (the last word filled with
+// zeros), on from h.
+std::uint64_t HashBits(const void* data, std::size_t bytes, std::uint64_t h) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t at = 0; at < bytes; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + at, std::min<std::size_t>(8, bytes - at));
+        h = (h ^ word) * 0x100000001b3ull;
+    }
+    return h;
 }
 
 }  // namespace
 
+KeptSocAssignment::Vectors KeptSocAssignment::Seen(const Table& vectors) {
+    std::uint64_t h = HashBits(vectors.values.data(), vectors.values.size() * sizeof(float), 0xcbf29ce484222325ull);
+    h = HashBits(vectors.missing.data(), vectors.missing.size() * sizeof(int), h);
+    return {vectors.rows, vectors.width, std::bit_cast<std::uint32_t>(vectors.scale),
+            std::bit_cast<std::uint32_t>(vectors.distanceUnit), h};
+}
+
 bool KeptSocAssignment::MadeOf(const Prototypes& prototypes, const Table& vectors, int dim) const {
     return made_ && dim == dim_ && prototypes.k == prototypes_.k && prototypes.width == prototypes_.width &&
-           SameBits(prototypes.values, prototypes_.values) &&
-           SameBits(prototypes.weights, prototypes_.weights) && vectors.rows == vectors_.rows &&
-           vectors.width == vectors_.width && SameBits(vectors.values, vectors_.values) &&
-           SameBits(vectors.missing, vectors_.missing) &&
-           std::memcmp(&vectors.scale, &vectors_.scale, sizeof vectors.scale) == 0 &&
-           std::memcmp(&vectors.distanceUnit, &vectors_.distanceUnit, sizeof vectors.distanceUnit) == 0;
+           SameBits(prototypes.values, prototypes_.values) && SameBits(prototypes.weights, prototypes_.weights) &&
+           Seen(vectors) == vectors_;
 }
 
 const SocAssignment& KeptSocAssignment::Of(const Prototypes& prototypes, const Table& vectors, int dim) {
@@ -51,12 +67,6 @@ const SocAssignment& KeptSocAssignment::Of(const Prototypes& prototypes, const T
     made_ = true;
     dim_ = dim;
     prototypes_ = prototypes;
-    vectors_ = Table{};
-    vectors_.rows = vectors.rows;
-    vectors_.width = vectors.width;
-    vectors_.values = vectors.values;
-    vectors_.missing = vectors.missing;
-    vectors_.scale = vectors.scale;
-    vectors_.distanceUnit = vectors.distanceUnit;
+    vectors_ = Seen(vectors);
     return assignment_;
 }

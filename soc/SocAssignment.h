@@ -4,6 +4,7 @@
 // coordinates and the items file).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "soc/Prototypes.h"
@@ -31,9 +32,19 @@ public:
 private:
     bool MadeOf(const Prototypes& prototypes, const Table& vectors, int dim) const;
 
+    // What the vectors were: their shape, sizes and the bits of their
+    // numbers, hashed, so that a million rows are not kept twice.
+    struct Vectors {
+        int rows = 0, width = 0;
+        std::uint32_t scale = 0, distanceUnit = 0;  // their bits
+        std::uint64_t bits = 0;
+        bool operator==(const Vectors&) const = default;
+    };
+    static Vectors Seen(const Table& vectors);
+
     bool made_ = false;
     int dim_ = 0;
     Prototypes prototypes_;
-    Table vectors_;  // their numbers alone
+    Vectors vectors_;
     SocAssignment assignment_;
 };
